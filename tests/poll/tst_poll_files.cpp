@@ -253,13 +253,20 @@ private slots:
     void options_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("expected");  // "every parallel connect reply retries backoff alarmTimeout", or a problem
-        QTest::newRow("defaults") << QStringList{} << "0 0 5000 10000 2 2000 30000";
+        // "every parallel connect reply retries backoff alarmTimeout history", or a problem
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("defaults") << QStringList{} << "0 0 5000 10000 2 2000 30000 arquivo";
         QTest::newRow("every, fraction of a minute")
-            << QStringList{"--every", "0.5", "--parallel=4"} << "30000 4 5000 10000 2 2000 30000";
+            << QStringList{"--every", "0.5", "--parallel=4"} << "30000 4 5000 10000 2 2000 30000 arquivo";
         QTest::newRow("timeouts") << QStringList{"--connect-timeout-ms", "150", "--reply-timeout-ms=250", "--retries",
                                                  "0", "--backoff-ms", "0", "--on-alarm-timeout-ms", "900"}
-                                  << "0 0 150 250 0 0 900";
+                                  << "0 0 150 250 0 0 900 arquivo";
+        QTest::newRow("database") << QStringList{"--database", "postgresql://coleta@central:5433/historico"}
+                                  << "0 0 5000 10000 2 2000 30000 postgresql://coleta@central:5433/historico";
+        QTest::newRow("database with a password")
+            << QStringList{"--database=postgresql://coleta:segredo@central/historico"} << "a senha não vai";
+        QTest::newRow("database as a file") << QStringList{"--database", "/var/lib/Historico.sqlite"}
+                                            << "não começa com postgresql://";
         QTest::newRow("once and every") << QStringList{"--once", "--every", "5"} << "não os dois";
         QTest::newRow("every zero") << QStringList{"--every", "0"} << "intervalo inválido";
         QTest::newRow("every beyond a week") << QStringList{"--every", "10081"} << "intervalo inválido";
@@ -281,14 +288,15 @@ private slots:
             return;
         }
         const PollOptions &o = *parsed.options;
-        QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
                      .arg(o.everyMs)
                      .arg(o.parallel)
                      .arg(o.connectTimeoutMs)
                      .arg(o.replyTimeoutMs)
                      .arg(o.retries)
                      .arg(o.backoffMs)
-                     .arg(o.alarmTimeoutMs),
+                     .arg(o.alarmTimeoutMs)
+                     .arg(o.database ? o.database->displayName() : QStringLiteral("arquivo")),
                  expected);
     }
 };
