@@ -1,6 +1,7 @@
 // Where --database puts the history: the URL's parts as libpq will get them, the URLs refused
 // (a password among them), and the name shown back to the operator, never with a password.
 #include "store/database_location.h"
+#include "store/store_texts.h"
 
 #include <QtTest>
 
@@ -44,14 +45,15 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, expected);
         QFETCH(QString, shown);
-        const ParsedDatabaseLocation parsed = parseDatabaseUrl(url);
-        if (!parsed.location) {
+        const Result<DatabaseLocation, DatabaseUrlProblem> parsed = parseDatabaseUrl(url);
+        if (!parsed) {
             QVERIFY(!expected.contains(QLatin1Char('|')));
-            QVERIFY2(parsed.error.contains(expected), qPrintable(parsed.error));
-            QVERIFY2(!parsed.error.contains(QLatin1String("segredo")), qPrintable(parsed.error));
+            const QString error = databaseUrlProblemText(parsed.error());
+            QVERIFY2(error.contains(expected), qPrintable(error));
+            QVERIFY2(!error.contains(QLatin1String("segredo")), qPrintable(error));
             return;
         }
-        const DatabaseLocation &location = *parsed.location;
+        const DatabaseLocation &location = *parsed;
         QVERIFY(location.isPostgres());
         QVERIFY(location.filePath.isEmpty());
         QCOMPARE(QStringLiteral("%1|%2|%3|%4")
@@ -61,9 +63,39 @@ private slots:
                  expected);
         QCOMPARE(location.displayName(), shown.isEmpty() ? url : shown);
         // What is shown reads back as the same database.
-        const ParsedDatabaseLocation again = parseDatabaseUrl(location.displayName());
-        QVERIFY2(again.location, qPrintable(again.error));
-        QCOMPARE(again.location->displayName(), location.displayName());
+        const Result<DatabaseLocation, DatabaseUrlProblem> again = parseDatabaseUrl(location.displayName());
+        QVERIFY2(again, qPrintable(again ? QString() : databaseUrlProblemText(again.error())));
+        QCOMPARE(again->displayName(), location.displayName());
+    }
+
+    // The whole sentence the programs print for each refusal.
+    void refusalSentence_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("sentence");
+        const QString prefix = QStringLiteral("endereço do banco inválido: ");
+        QTest::newRow("not PostgreSQL") << "mysql://coleta@central/historico"
+                                        << prefix + "mysql://coleta@central/historico não começa com postgresql://";
+        QTest::newRow("password") << "postgresql://coleta:segredo@central/historico"
+                                  << prefix + "a senha não vai no endereço; use ~/.pgpass ou PGPASSFILE";
+        QTest::newRow("fragment") << "postgresql://central/historico#x"
+                                  << prefix + "postgresql://central/historico#x tem um fragmento (#)";
+        QTest::newRow("no database") << "postgresql://central"
+                                     << prefix + "postgresql://central não nomeia um banco (postgresql://usuário@servidor/banco)";
+        QTest::newRow("unknown option") << "postgresql://central/historico?sslmode=disable"
+                                        << prefix + "opção sslmode desconhecida (só host=)";
+        QTest::newRow("host twice") << "postgresql://central/historico?host=/run/postgresql"
+                                    << prefix + "o servidor foi dado duas vezes, ou host= vazio";
+        QTest::newRow("empty host=") << "postgresql:///historico?host="
+                                     << prefix + "o servidor foi dado duas vezes, ou host= vazio";
+    }
+    void refusalSentence()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, sentence);
+        const Result<DatabaseLocation, DatabaseUrlProblem> parsed = parseDatabaseUrl(url);
+        QVERIFY(!parsed);
+        QCOMPARE(databaseUrlProblemText(parsed.error()), sentence);
     }
 };
 
